@@ -1,5 +1,6 @@
 #include "core/app/instance_identity.h"
 #include "core/errors.h"
+#include "gui/help_links.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/instance_guard.h"
 #include "gui/platform/qt_shell.h"
@@ -18,6 +19,7 @@ using namespace zel::gui;
 using namespace Qt::StringLiterals;
 using zel::test::q;
 using zel::test::readFile;
+using zel::test::ScriptedDialogs;
 using zel::test::TempDir;
 using zel::test::writeFile;
 namespace fs = std::filesystem;
@@ -103,6 +105,12 @@ TEST(GuiDialogs, AMessageLaidOutLineByLineKeepsItsLines) {
     // A long paragraph still wraps, so a box never grows wider than the screen.
     EXPECT_TRUE(QtDialogs::unbrokenLines(u"Hosszú mondat, "_s.repeated(30)).contains(u' '));
     EXPECT_FALSE(QtDialogs::unbrokenLines(u"  rövid sor"_s).contains(u' '));
+    // Enter presses the first button, or the one the question names.
+    for (const int chosen : {0, int(Dialogs::No)}) {
+        const auto question = QtDialogs().makeBox(Dialogs::Kind::Confirmation, u"Megerősítés"_s, u"?"_s,
+                                                  Dialogs::Yes | Dialogs::No, made, chosen);
+        EXPECT_EQ(question->defaultButton()->text(), chosen ? u"&Nem"_s : u"&Igen"_s);
+    }
 }
 
 #ifndef Q_OS_WIN
@@ -165,7 +173,7 @@ TEST(GuiSound, EachStartReplacesTheLastAndOnlyWaveFilesPlay) {
     EXPECT_EQ(sound.playing(), P::Nothing);
 }
 
-TEST(GuiShell, OnlyExistingPathsAndExplicitAddressesAreOpened) {
+TEST(GuiShell, OnlyExistingPathsAndExplicitAddressesAreOpenedAndTheRestSaysSo) {
     TempDir dir;
     writeFile(dir.path() / "levél.txt", "szia");
     OpenedUrls opened;
@@ -177,16 +185,73 @@ TEST(GuiShell, OnlyExistingPathsAndExplicitAddressesAreOpened) {
                      missing + u".exe|"_s, missing + u".exe -a b|"_s, missing + u".exe|x y"_s,
                      u"C:\\Progs\\backup.exe /full|"_s, u"file://"_s + missing + u".txt |"_s, u"|"_s,
                      u"notepad.exe|"_s + missing + u".txt"_s, u"explorer.exe|"_s + missing})
-        shell.open(call.section(u'|', 0, 0), call.section(u'|', 1));
-    shell.openAddress(QString());
+        EXPECT_FALSE(shell.open(call.section(u'|', 0, 0), call.section(u'|', 1))) << call.toStdString();
+    EXPECT_FALSE(shell.openAddress(QString()));
     EXPECT_EQ(opened.urls, QStringList());
     EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "levél.txt");
     // An existing document opens in its application, an address with its scheme in the desktop's.
-    shell.open(q(dir.path() / "levél.txt") + QLatin1Char(' '), QString());
-    shell.open(u"https://www.example.hu/oldal "_s, QString());
-    shell.open(u"notepad.exe"_s, q(dir.path() / "levél.txt"));
+    EXPECT_TRUE(shell.open(q(dir.path() / "levél.txt") + QLatin1Char(' '), QString()));
+    EXPECT_TRUE(shell.open(u"https://www.example.hu/oldal "_s, QString()));
+    EXPECT_TRUE(shell.open(u"notepad.exe"_s, q(dir.path() / "levél.txt")));
     const QString letter = QUrl::fromLocalFile(q(dir.path() / "levél.txt")).toString();
     EXPECT_EQ(opened.urls, (QStringList{letter, u"https://www.example.hu/oldal"_s, letter}));
+
+    // What the user asked to open and nothing could open is named in a box.
+    ScriptedDialogs dialogs;
+    dialogs.expect(Dialogs::Kind::Stop, u"Nem sikerült megnyitni:\nnosuchprog -x"_s, Dialogs::Ok,
+                   Dialogs::Ok);
+    openOrReport(shell, dialogs, u"nosuchprog"_s, u"-x"_s);
+    dialogs.expect(Dialogs::Kind::Stop, u"Nem sikerült megnyitni:\nmailto:valaki@pelda.hu"_s);
+    test::RecordingShell nothing;
+    nothing.opens = false;
+    openAddressOrReport(nothing, dialogs, u"mailto:valaki@pelda.hu"_s);
+    openAddressOrReport(nothing, dialogs, QString()); // nothing asked for, nothing to say
+    openOrReport(shell, dialogs, q(dir.path() / "levél.txt"), QString());
+}
+
+TEST(GuiShell, TheHelpLinksOpenTheConfiguredPagesOrTheManual) {
+    TempDir dir;
+    writeFile(dir.path() / "README.md", "# Zelmoran");
+    const QString manual = q(dir.path() / "README.md");
+    // Nothing configured: the first manual found, and no e-mail.
+    const HelpLinks plain = helpLinks({}, u" "_s, {q(dir.path() / "nincs.md"), manual});
+    EXPECT_EQ(plain.homePage + u'|' + plain.manual + u'|' + plain.mail, u"|"_s + manual + u"|"_s);
+    const HelpLinks set = helpLinks(u"https://zelmoran.hu"_s, u"iroda@zelmoran.hu"_s, {manual});
+    EXPECT_EQ(set.homePage + u'|' + set.manual + u'|' + set.mail,
+              u"https://zelmoran.hu||mailto:iroda@zelmoran.hu"_s);
+
+    ScriptedDialogs dialogs;
+    test::RecordingShell shell;
+    QWidget tab; // never shown: the buttons only say whether they would show
+    auto* page = new QPushButton(&tab);
+    auto* mail = new QPushButton(&tab);
+    setUpHelpLinks(plain, page, mail, shell, dialogs);
+    EXPECT_TRUE(!page->isHidden() && mail->isHidden());
+    EXPECT_EQ(page->text(), u"A program kézikönyvének megtekintése"_s);
+    page->click();
+    EXPECT_EQ(shell.calls, (std::vector<test::RecordingShell::Call>{{manual, {}}}));
+    shell.opens = false;
+    dialogs.expect(Dialogs::Kind::Stop, u"Nem sikerült megnyitni:\n"_s + manual);
+    page->click();
+    // No manual either: no link.
+    auto* none = new QPushButton(&tab);
+    setUpHelpLinks(helpLinks({}, {}, {q(dir.path() / "nincs.md")}), none, mail, shell, dialogs);
+    EXPECT_TRUE(none->isHidden() && mail->isHidden());
+
+    auto* web = new QPushButton(u"A program honlapjának megtekintése"_s, &tab);
+    auto* write = new QPushButton(&tab);
+    setUpHelpLinks(set, web, write, shell, dialogs);
+    EXPECT_TRUE(!web->isHidden() && !write->isHidden());
+    EXPECT_EQ(web->text(), u"A program honlapjának megtekintése"_s);
+    shell.opens = true;
+    web->click();
+    write->click();
+    EXPECT_EQ(shell.addresses, (QStringList{u"https://zelmoran.hu"_s, u"mailto:iroda@zelmoran.hu"_s}));
+
+    // The program as built here: the README of its sources, as nothing was configured.
+    EXPECT_EQ(builtHelpLinks(q(dir.path())).manual,
+              QDir::toNativeSeparators(
+                  QFileInfo(QStringLiteral(ZEL_TEST_SOURCE_DIR "/README.md")).absoluteFilePath()));
 }
 
 TEST(GuiShell, AStoredCommandStartsItsProgramWithTheArguments) {
